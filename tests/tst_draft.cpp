@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -63,8 +64,16 @@ PassportSnapshot titled(const QString& title)
     return passport;
 }
 
-// A draft left by an editor that no longer runs: no lock beside it. `source` is the passport file
-// it holds changes of, or empty.
+// A file's modification time, as the file system keeps it.
+bool setModified(const QString& path, qint64 seconds)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime::fromSecsSinceEpoch(seconds), QFileDevice::FileModificationTime);
+}
+
+// A draft left by an editor that no longer runs: no lock beside it, and written at its last change,
+// `stored`. `source` is the passport file it holds changes of, or empty.
 QString leaveDraft(const QString& folder, const PassportSnapshot& passport, qint64 stored, const QString& name,
                    const QString& source = QString())
 {
@@ -73,7 +82,19 @@ QString leaveDraft(const QString& folder, const PassportSnapshot& passport, qint
     writeFileBytes(path, withDraftSource(serializePassportDocument(
                                              BuildPassportDocument(passport, PassportDocumentKind::Saved, stored)),
                                          source));
+    if (!setModified(path, stored))
+        qFatal("cannot date %s", qPrintable(path));
     return path;
+}
+
+// Every draft under `folder` and the folders within it, wherever a link led the writing.
+QStringList draftsAnywhereIn(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, {QStringLiteral("draft-*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
 }
 
 // Above the largest pid Linux hands out (2^22): no process has it.
@@ -159,6 +180,7 @@ private slots:
     void answers_data();
     void answers();
     void newestFirst();
+    void twentyNewestOffered();
     void startWithAFileOffersOnlyItsDrafts();
     void restoredDraftKeepsItsFile();
     void twoEditors();
@@ -213,9 +235,11 @@ void DraftTest::draftFollowsTheLastChange()
     const QStringList drafts = draftsIn(draftFolder());
     QCOMPARE(drafts.size(), 1);
     QCOMPARE(readDraft(draftFolder() + drafts.constFirst()).passport.title, QStringLiteral("Мост через реку"));
-    QCOMPARE(m_services->writtenFiles.size(), 1);
+    // Written again, it would be a new file of today.
+    QVERIFY(setModified(draftFolder() + drafts.constFirst(), kChangedAt));
     m_services->elapse(10 * kDraftDelayMs);
-    QCOMPARE(m_services->writtenFiles.size(), 1);
+    QCOMPARE(draftsIn(draftFolder()), drafts);
+    QCOMPARE(QFileInfo(draftFolder() + drafts.constFirst()).lastModified().toSecsSinceEpoch(), kChangedAt);
     QVERIFY(m_services->messages.isEmpty());
 }
 
@@ -435,6 +459,29 @@ void DraftTest::newestFirst()
     QVERIFY(m_services->choices.at(2).text.contains(QStringLiteral("«Старый»")));
 }
 
+// However many pile up, a start looks at the twenty written last, newest first, and leaves the
+// rest for later; newest is when the file was written, even for a draft copied in since.
+void DraftTest::twentyNewestOffered()
+{
+    // Named against their order of time.
+    for (int i = 1; i <= 22; ++i)
+        leaveDraft(draftFolder(), titled(QStringLiteral("Работа %1").arg(i)), kChangedAt + 60 * i,
+                   QStringLiteral("draft-%1.qdx.xml").arg(100 - i));
+    const QString copied =
+        leaveDraft(draftFolder(), titled(QStringLiteral("Копия")), kChangedAt, QStringLiteral("draft-copy.qdx.xml"));
+    QVERIFY(setModified(copied, kChangedAt + 60 * 23));
+    m_services->choiceAnswers = std::deque<int>(20, 1);
+    QVERIFY(!window().offerLeftDrafts(QString()));
+    QStringList offered;
+    for (const FakeServices::Choice& choice : std::as_const(m_services->choices))
+        offered << choice.text.section(u'\n', 2, 2);
+    QStringList expected = {QStringLiteral("«Копия»")};
+    for (int i = 22; i >= 4; --i)
+        expected << QStringLiteral("«Работа %1»").arg(i);
+    QCOMPARE(offered, expected);
+    QCOMPARE(draftsIn(draftFolder()).size(), 23);
+}
+
 // Each keeps its own draft, and a running editor's draft is offered to nobody; once it has ended,
 // the next start offers it.
 // A double click on a passport offers the drafts of that passport only; a plain start, all.
@@ -551,7 +598,7 @@ void DraftTest::unwritableDraft_data()
     QTest::addColumn<bool>("fullDisk");
     QTest::addColumn<QString>("reason");
     QTest::newRow("read-only folder") << false << QStringLiteral("Доступ запрещен");
-    QTest::newRow("full disk") << true << QStringLiteral("Файл слишком велик");
+    QTest::newRow("file size limit") << true << QStringLiteral("Файл слишком велик");
 }
 
 // Said once per run, with the folder and the reason; the editor goes on, and the draft comes
@@ -565,21 +612,22 @@ void DraftTest::unwritableDraft()
     rlimit original{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &original), 0);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    if (fullDisk) {
-        m_services->writeHook = [&](const QString&, const QByteArray&) {
-            const rlimit none{0, original.rlim_max};
-            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &none), 0);
-        };
-    } else {
+    if (!fullDisk) {
         unwritable = std::make_unique<Unwritable>(m_services->draftFolderPath);
         REQUIRE_UNWRITABLE(*unwritable);
     }
+    // Room for the lock's few lines, none for a draft.
+    const rlimit small{512, original.rlim_max};
+    const auto elapse = [&] {
+        if (fullDisk)
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        m_services->elapse(kDraftDelayMs);
+        ::setrlimit(RLIMIT_FSIZE, &original);
+    };
     typeTitle(QStringLiteral("Т"));
-    m_services->elapse(kDraftDelayMs);
-    ::setrlimit(RLIMIT_FSIZE, &original);
+    elapse();
     typeTitle(QStringLiteral("и"));
-    m_services->elapse(kDraftDelayMs);
-    ::setrlimit(RLIMIT_FSIZE, &original);
+    elapse();
     std::signal(SIGXFSZ, previousHandler);
 
     QCOMPARE(m_services->messages.size(), 1);
@@ -590,7 +638,6 @@ void DraftTest::unwritableDraft()
     QCOMPARE(message.icon, DesktopServices::Icon::Warning);
     QCOMPARE(window().passportSnapshot().title, QStringLiteral("Ти"));
 
-    m_services->writeHook = nullptr;
     unwritable.reset();
     typeTitle(QStringLiteral("р"));
     m_services->elapse(kDraftDelayMs);
@@ -633,8 +680,7 @@ void DraftTest::refusedFolder()
              QStringLiteral("Не удалось записать черновик паспорта работы: папка черновиков «%1» %2.\n"
                             "Введенные данные сохранятся только при записи паспорта в файл.")
                  .arg(m_services->draftFolderPath, refusal));
-    QVERIFY(draftsIn(m_services->draftFolderPath).isEmpty());
-    QVERIFY(m_services->writtenFiles.isEmpty());
+    QCOMPARE(draftsAnywhereIn(m_services->folder()), QStringList());
     QCOMPARE(window().passportSnapshot().title, QStringLiteral("Ти"));
 }
 

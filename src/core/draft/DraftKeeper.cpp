@@ -16,6 +16,12 @@ const QString kOnlyInFile = QStringLiteral("Введенные данные со
 const QByteArray kSourceStart = "<?lumarinda-draft-of ";
 const QByteArray kSourceEnd = "?>";
 
+// The folder refuses in a sentence of its own; here it is the reason.
+QString folderRefused(const Failure& failure)
+{
+    return QStringLiteral("Не удалось записать черновик паспорта работы: %1.").arg(lowerFirst(failure.message()));
+}
+
 } // namespace
 
 QByteArray withDraftSource(const QByteArray& document, const QString& file)
@@ -71,26 +77,29 @@ void DraftKeeper::keepNow(Report report)
     const PassportDocument current = document();
     if (current == m_settled) {
         if (m_store)
-            m_store->remove(m_services);
+            m_store->remove();
         m_written = PassportDocument();
         return;
     }
     if (current == m_written)
         return;
-    DraftStore* draft = openStore(report);
-    if (!draft)
+    DraftStore* draft = nullptr;
+    try {
+        draft = &openStore();
+    } catch (const Failure& failure) {
+        cannotKeep(report, folderRefused(failure));
         return;
+    }
     try {
         // Built once: the moment of the last change goes into the copy that is written.
         PassportDocument written = current;
         stampStored(written, m_lastChange ? m_lastChange : m_services.now());
-        draft->write(m_services, withDraftSource(serializePassportDocument(written), m_source));
+        draft->write(withDraftSource(serializePassportDocument(written), m_source));
         m_written = current;
         m_failure.clear();
     } catch (const Failure& failure) {
-        m_failure = QStringLiteral("Не удалось записать черновик паспорта работы в папку «%1»: %2.")
-                        .arg(QDir::toNativeSeparators(QDir::cleanPath(draft->folder())), failure.message());
-        sayOnce(report, m_failure + u'\n' + kOnlyInFile);
+        cannotKeep(report, QStringLiteral("Не удалось записать черновик паспорта работы в папку «%1»: %2.")
+                               .arg(QDir::toNativeSeparators(QDir::cleanPath(draft->folder())), failure.message()));
     }
 }
 
@@ -107,18 +116,27 @@ bool DraftKeeper::keepAside()
     return true;
 }
 
-DraftStore* DraftKeeper::openStore(Report report)
+DraftStore& DraftKeeper::openStore()
 {
-    if (m_store)
-        return m_store.get();
-    try {
+    if (!m_store)
         m_store = std::make_unique<DraftStore>(m_services.draftFolder());
+    return *m_store;
+}
+
+std::vector<ClaimedDraft> DraftKeeper::claimLeftDrafts()
+{
+    try {
+        return openStore().claimLeftDrafts();
     } catch (const Failure& failure) {
-        m_failure =
-            QStringLiteral("Не удалось записать черновик паспорта работы: %1.").arg(lowerFirst(failure.message()));
-        sayOnce(report, m_failure + u'\n' + kOnlyInFile);
+        cannotKeep(Report::Once, folderRefused(failure));
+        return {};
     }
-    return m_store.get();
+}
+
+void DraftKeeper::cannotKeep(Report report, const QString& sentence)
+{
+    m_failure = sentence;
+    sayOnce(report, m_failure + u'\n' + kOnlyInFile);
 }
 
 bool DraftKeeper::kept() const
@@ -146,7 +164,7 @@ void DraftKeeper::adopt(ClaimedDraft&& draft)
 {
     if (!m_store)
         return;
-    m_store->adopt(m_services, std::move(draft));
+    m_store->adopt(std::move(draft));
     m_written = document();
 }
 

@@ -63,13 +63,18 @@ public:
     // draft records it, so that its offer can name the file and a start with that file finds it.
     void setSourceFile(const QString& path) { m_source = path; }
 
-    // Opens the draft folder's store on first use, making the folder; null (said once, as `report`
-    // allows) when the folder is unusable.
-    DraftStore* openStore(Report report = Report::Once);
+    // The drafts that editors no longer running have left (DraftStore::claimLeftDrafts); none when
+    // the draft folder is unusable, which is said once as a draft that cannot be written is.
+    std::vector<ClaimedDraft> claimLeftDrafts();
     // After a draft was restored into the editor: it is this editor's draft now, and stays one.
     void adopt(ClaimedDraft&& draft);
 
 private:
+    // The draft folder's store, opened on first use and the folder made then; throws Failure with
+    // the reason alone (the folder's refusal) while the folder is unusable.
+    DraftStore& openStore();
+    // Why no draft can be kept, in a sentence; said once, as `report` allows.
+    void cannotKeep(Report report, const QString& sentence);
     PassportDocument document() const;
     void sayOnce(Report report, const QString& text);
 

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 
 namespace {
 
@@ -87,12 +86,9 @@ bool confirmedDeletion(DesktopServices& services, const LeftDraft& draft)
 bool askAboutLeftDrafts(DesktopServices& services, DraftKeeper& keeper, const QString& startFile,
                         const std::function<void(const ReadPassport&, const QString&)>& restore)
 {
-    DraftStore* store = keeper.openStore();
-    if (!store)
-        return false;
-
+    // In the store's order, newest first: the offer only leaves drafts out.
     std::vector<LeftDraft> drafts;
-    for (ClaimedDraft& claimed : store->claimLeftDrafts()) {
+    for (ClaimedDraft& claimed : keeper.claimLeftDrafts()) {
         try {
             const QByteArray bytes = readPassportBytes(QFile::encodeName(claimed.path()));
             ReadPassport read = readPassportDocument(bytes);
@@ -105,9 +101,6 @@ bool askAboutLeftDrafts(DesktopServices& services, DraftKeeper& keeper, const QS
             reportUnreadable(services, claimed, failure.message());
         }
     }
-    std::stable_sort(drafts.begin(), drafts.end(), [](const LeftDraft& a, const LeftDraft& b) {
-        return a.read.storedSeconds > b.read.storedSeconds;
-    });
 
     // The answers in the order of their buttons.
     enum Answer
@@ -133,7 +126,7 @@ bool askAboutLeftDrafts(DesktopServices& services, DraftKeeper& keeper, const QS
             if (answer != Delete)
                 break;
             if (confirmedDeletion(services, draft)) {
-                draft.claimed.discard(services);
+                draft.claimed.discard();
                 break;
             }
         }

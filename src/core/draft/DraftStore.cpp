@@ -1,6 +1,6 @@
 #include "core/draft/DraftStore.h"
 
-#include "core/shell/DesktopServices.h"
+#include "core/shell/AtomicWrite.h"
 #include "core/shell/Failure.h"
 #include "core/shell/SystemReason.h"
 #include "core/shell/TempFolder.h"
@@ -22,8 +22,7 @@ namespace {
 const QString kDraftPrefix = QStringLiteral("draft-");
 const QString kDraftSuffix = QStringLiteral(".qdx.xml");
 const QString kLockSuffix = QStringLiteral(".lock");
-// Drafts looked at in one start, newest first: start-up must stay quick whatever piles up; the
-// rest wait for a later start.
+// Drafts looked at in one start: start-up must stay quick whatever piles up.
 constexpr int kMaxLeftDrafts = 20;
 constexpr int kMaxStaleLocks = 100;
 
@@ -125,14 +124,9 @@ ClaimedDraft::ClaimedDraft(ClaimedDraft&&) noexcept = default;
 ClaimedDraft& ClaimedDraft::operator=(ClaimedDraft&&) noexcept = default;
 ClaimedDraft::~ClaimedDraft() = default;
 
-QDateTime ClaimedDraft::modified() const
+void ClaimedDraft::discard()
 {
-    return QFileInfo(m_path).lastModified();
-}
-
-void ClaimedDraft::discard(DesktopServices& services)
-{
-    services.deleteFile(m_path);
+    QFile::remove(m_path);
     m_lock.reset();
 }
 
@@ -168,7 +162,7 @@ bool DraftStore::ownLock()
     return true;
 }
 
-void DraftStore::write(DesktopServices& services, const QByteArray& bytes)
+void DraftStore::write(const QByteArray& bytes)
 {
     if (!ownLock()) {
         // The restored draft was claimed by another editor meanwhile: it is that editor's now.
@@ -177,16 +171,16 @@ void DraftStore::write(DesktopServices& services, const QByteArray& bytes)
         ownLock();
     }
     try {
-        services.writeFile(m_path, bytes);
+        replaceFileWhole(m_path, bytes);
     } catch (const Failure& failure) {
-        // The services word a whole sentence about the file; the store's failures are the reason alone.
+        // The write words a whole sentence about the file; the store's failures are the reason alone.
         throw Failure(failure.reason().isEmpty() ? failure.message() : failure.reason());
     }
     makePrivate(m_path);
     m_written = true;
 }
 
-void DraftStore::remove(DesktopServices& services)
+void DraftStore::remove()
 {
     if (!m_written)
         return;
@@ -197,7 +191,7 @@ void DraftStore::remove(DesktopServices& services)
     } catch (const Failure&) {
         // No lock can be made, yet a full disk still lets a file go.
     }
-    services.deleteFile(m_path);
+    QFile::remove(m_path);
 }
 
 void DraftStore::removeStaleLocks()
@@ -244,9 +238,9 @@ std::vector<ClaimedDraft> DraftStore::claimLeftDrafts()
     return claimed;
 }
 
-void DraftStore::adopt(DesktopServices& services, ClaimedDraft&& draft)
+void DraftStore::adopt(ClaimedDraft&& draft)
 {
-    remove(services);
+    remove();
     m_lock = std::move(draft.m_lock);
     m_path = draft.m_path;
     m_written = true;

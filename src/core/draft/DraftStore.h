@@ -1,13 +1,22 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 #include <memory>
 #include <vector>
 
-class DesktopServices;
 class QLockFile;
+
+// The store's file work (locks, writes, renames, listings, rights) goes straight to the file
+// system, not through the desktop services: whether a lock is stale, a rename lands or a full
+// disk still lets a file go only a real file system can answer, so tests give the store real
+// disks that fail (a full or read-only one of their own, a folder nobody may write) rather than
+// scripted answers. The services only say where the folder is.
+
+// Which drafts are newest: the time their file was last written. The store knows it without
+// reading a draft, so a damaged one is ordered too and how many are looked at in one start is
+// bounded before anything is read; and a draft is written within moments of the last change it
+// holds, the moment its offer shows. Both the claim and the offer go by this order.
 
 // $XDG_STATE_HOME/lumarinda-passport/, or ~/.local/state/lumarinda-passport/ when the variable is
 // unset or not absolute; not yet made or checked.
@@ -34,11 +43,10 @@ public:
     ~ClaimedDraft();
 
     const QString& path() const { return m_path; }
-    QDateTime modified() const;
     bool isClaimed() const { return m_lock != nullptr; }
 
     // Deleted for good, then released.
-    void discard(DesktopServices& services);
+    void discard();
     // Moved under kUnreadableDraftsFolder with its name kept (a number added only where that name is
     // taken), then released. Returns the new path; throws Failure when it cannot be moved.
     QString moveToUnreadable();
@@ -68,15 +76,16 @@ public:
     bool written() const { return m_written; }
 
     // Replaces this editor's draft whole, its lock taken first; throws Failure with the reason alone.
-    void write(DesktopServices& services, const QByteArray& bytes);
+    void write(const QByteArray& bytes);
     // Removes this editor's draft, if it wrote one.
-    void remove(DesktopServices& services);
+    void remove();
     // This editor's draft, written or not, is left in the folder for the next start to offer;
     // the editor goes on with a new draft of its own.
     void leave();
 
-    // The drafts of editors that no longer run, newest file first, each claimed for this editor
-    // where its lock can be made, unclaimed where it cannot. Locks left by a crashed run are
+    // The drafts of editors that no longer run, newest first (as said above), no more than a start
+    // can look at quickly (the rest wait for a later start); each claimed for this editor where its
+    // lock can be made, unclaimed where it cannot. Locks left by a crashed run are
     // recognised as stale; a draft whose editor still runs is skipped. Stale locks with no draft
     // beside them are removed.
     std::vector<ClaimedDraft> claimLeftDrafts();
@@ -84,7 +93,7 @@ public:
     // dies too. The draft this editor had is removed. An unclaimed one is claimed at its next write
     // or removal; should another editor have claimed it meanwhile, this editor goes on in a draft
     // of its own.
-    void adopt(DesktopServices& services, ClaimedDraft&& draft);
+    void adopt(ClaimedDraft&& draft);
 
 private:
     // This editor's lock on m_path, taken if not yet held; false when another running editor holds it.
