@@ -2,6 +2,7 @@
 #include "core/shell/Windows1251.h"
 #include "support/EditorTest.h"
 #include "support/FakeServices.h"
+#include "support/PaintCount.h"
 #include "support/Typing.h"
 #include "windows/Form.h"
 #include "windows/NameMarks.h"
@@ -635,7 +636,9 @@ void ParticipantsTest::charactersOutsideCp1251Marked()
     for (const Cp1251Gap& gap : marked->marked())
         shown << QStringLiteral("%1+%2").arg(gap.start).arg(gap.length);
     QCOMPARE(shown.join(u' '), marks);
+    const PaintCount paints(edit);
     QCOMPARE(reddish(edit) > 0, !marks.isEmpty());
+    QCOMPARE(paints.count, 1);
     QCOMPARE(fromCp1251(entry(kAuthors, 0).name), stored);
 
     edit->clear();

@@ -1,6 +1,7 @@
 #include "core/spelling/SpellChecker.h"
 #include "core/spelling/SpellCheckerLoader.h"
 #include "support/EditorTest.h"
+#include "support/PaintCount.h"
 #include "support/Typing.h"
 #include "windows/SpellChecking.h"
 #include "windows/SpellUnderline.h"
@@ -280,7 +281,9 @@ void SpellingFieldsTest::lineEditDrawsTheUnderlineUnderTheWord()
 
     const qsizetype start = text.indexOf(word);
     const qsizetype end = start + word.size();
+    const PaintCount paints(title);
     const QImage image = title->grab().toImage();
+    QCOMPARE(paints.count, 1);
     int redColumns = 0;
     for (int x = 0; x < image.width(); ++x) {
         bool red = false;

@@ -46,10 +46,25 @@ qreal LineEditText::x(qsizetype position) const
 
 void LineEditText::clip(QPainter& painter) const
 {
-    painter.setClipRect(m_inside);
+    painter.setClipRect(m_inside, Qt::IntersectClip);
 }
 
 void LineEditText::draw(QPainter& painter) const
 {
     m_layout.draw(&painter, QPointF(m_originX, m_cursor.y()));
+}
+
+LineEditMarks::LineEditMarks(QLineEdit* edit, std::function<void(QPainter&)> drawMarks)
+    : QGraphicsEffect(edit), m_drawMarks(std::move(drawMarks))
+{
+    Q_ASSERT(!edit->graphicsEffect());
+    edit->setGraphicsEffect(this);
+}
+
+void LineEditMarks::draw(QPainter* painter)
+{
+    drawSource(painter);
+    painter->save();
+    m_drawMarks(*painter);
+    painter->restore();
 }

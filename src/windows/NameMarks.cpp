@@ -2,8 +2,6 @@
 
 #include "windows/LineEditText.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
@@ -18,9 +16,15 @@ const QColor kMarkColour(220, 0, 0, 70);
 NameMarks::NameMarks(QLineEdit* edit) : QObject(edit), m_edit(edit)
 {
     setObjectName(QStringLiteral("nameMarks"));
-    edit->installEventFilter(this);
+    m_marks = new LineEditMarks(edit, [this](QPainter& painter) { paintMarks(painter); });
     connect(edit, &QLineEdit::textChanged, this, &NameMarks::follow);
     follow();
+}
+
+NameMarks::~NameMarks()
+{
+    // Whichever of the edit's children goes first, no mark is drawn by a gone NameMarks.
+    delete m_marks;
 }
 
 void NameMarks::follow()
@@ -32,26 +36,13 @@ void NameMarks::follow()
     m_edit->update();
 }
 
-bool NameMarks::eventFilter(QObject* watched, QEvent* event)
+void NameMarks::paintMarks(QPainter& painter) const
 {
-    // The marks go over what the edit has drawn, within the same paint.
-    if (event->type() == QEvent::Paint && watched == m_edit && !m_painting && !m_gaps.isEmpty() &&
-        qobject_cast<QLineEdit*>(m_edit.data())) {
-        m_painting = true;
-        QCoreApplication::sendEvent(m_edit, event);
-        m_painting = false;
-        paintMarks();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void NameMarks::paintMarks()
-{
+    if (m_gaps.isEmpty() || !m_edit)
+        return;
     const LineEditText text(*m_edit);
     if (!text.isValid())
         return;
-    QPainter painter(m_edit);
     text.clip(painter);
     const qsizetype length = m_edit->displayText().size();
     for (const Cp1251Gap& gap : m_gaps) {

@@ -6,7 +6,9 @@
 #include <QObject>
 #include <QPointer>
 
+class LineEditMarks;
 class QLineEdit;
+class QPainter;
 
 // A name is stored in Windows-1251, a character it lacks as "?", yet the edit shows what was typed:
 // such characters are marked where they stand, and the edit's tooltip names them.
@@ -17,17 +19,15 @@ class NameMarks : public QObject
 public:
     // Owned by the edit.
     explicit NameMarks(QLineEdit* edit);
+    ~NameMarks() override;
 
     const QList<Cp1251Gap>& marked() const { return m_gaps; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void follow();
-    void paintMarks();
+    void paintMarks(QPainter& painter) const;
 
     QPointer<QLineEdit> m_edit;
+    QPointer<LineEditMarks> m_marks;
     QList<Cp1251Gap> m_gaps;
-    bool m_painting = false;
 };

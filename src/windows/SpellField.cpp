@@ -3,7 +3,6 @@
 #include "windows/LineEditText.h"
 #include "windows/MemoEdit.h"
 
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -26,11 +25,18 @@ QTextCharFormat spellErrorFormat()
 namespace {
 
 // A line edit keeps no formats of its own: the spans are kept here and drawn over what the edit
-// has drawn, within the same paint.
+// has drawn.
 class LineSpellField : public SpellField
 {
 public:
-    LineSpellField(QLineEdit* edit, MisspeltWords misspelt) : m_edit(edit), m_misspelt(std::move(misspelt)) {}
+    LineSpellField(QLineEdit* edit, MisspeltWords misspelt)
+        : m_edit(edit), m_misspelt(std::move(misspelt)),
+          m_marks(new LineEditMarks(edit, [this](QPainter& painter) { paintUnderlines(painter); }))
+    {}
+    // The underlines go with the field; the edit may have taken its effect away first.
+    ~LineSpellField() override { delete m_marks; }
+    LineSpellField(const LineSpellField&) = delete;
+    LineSpellField& operator=(const LineSpellField&) = delete;
 
     QWidget* widget() const override { return m_edit; }
     QList<QObject*> watched() const override { return {m_edit}; }
@@ -69,20 +75,11 @@ public:
     // The spans are worked out afresh from the text whatever moved.
     void pendingMoved(qsizetype, qsizetype) override { recheck(); }
 
-    bool paint(QObject* watched, QEvent* event) override
-    {
-        if (watched != m_edit || m_painting || m_spans.isEmpty())
-            return false;
-        m_painting = true;
-        QCoreApplication::sendEvent(m_edit, event);
-        m_painting = false;
-        paintUnderlines();
-        return true;
-    }
-
 private:
-    void paintUnderlines() const
+    void paintUnderlines(QPainter& painter) const
     {
+        if (m_spans.isEmpty())
+            return;
         const qsizetype length = m_edit->displayText().size();
         QTextCharFormat format = spellErrorFormat();
         format.setForeground(Qt::transparent);
@@ -94,7 +91,6 @@ private:
         const LineEditText text(*m_edit, ranges);
         if (!text.isValid())
             return;
-        QPainter painter(m_edit);
         text.clip(painter);
         painter.setPen(Qt::transparent);
         text.draw(painter);
@@ -103,7 +99,7 @@ private:
     QLineEdit* m_edit;
     MisspeltWords m_misspelt;
     QList<WordSpan> m_spans;
-    bool m_painting = false;
+    QPointer<LineEditMarks> m_marks;
 };
 
 class MemoHighlighter : public QSyntaxHighlighter
@@ -201,8 +197,6 @@ public:
         rehighlightAt(before);
         rehighlightAt(after);
     }
-
-    bool paint(QObject*, QEvent*) override { return false; }
 
 private:
     void rehighlightAt(qsizetype position)

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 
-class QEvent;
 class QMenu;
 class QObject;
 class QPoint;
@@ -48,8 +47,6 @@ public:
     virtual void recheck() = 0;
     // The pending word moved from `before` to `after` (-1 for none): the words there change.
     virtual void pendingMoved(qsizetype before, qsizetype after) = 0;
-    // The field's own drawing, with the underlines over it; true when done here.
-    virtual bool paint(QObject* watched, QEvent* event) = 0;
 };
 
 // The format of a misspelt word, in memos and line edits alike.

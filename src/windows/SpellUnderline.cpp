@@ -72,10 +72,6 @@ bool SpellUnderline::eventFilter(QObject* watched, QEvent* event)
     case QEvent::ContextMenu:
         return showSpellMenu(*m_field, m_checker, watched, *static_cast<QContextMenuEvent*>(event), this,
                              [this] { emit vocabularyChanged(); });
-    case QEvent::Paint:
-        if (m_field->paint(watched, event))
-            return true;
-        break;
     default:
         break;
     }
