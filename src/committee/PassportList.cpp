@@ -15,7 +15,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
+#include <type_traits>
 #include <unistd.h>
 #include <utility>
 
@@ -157,30 +159,69 @@ QString localTime(qint64 seconds, int offsetSeconds)
         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// One column of an output: its header (with the sheet's width and wrapping, which CSV passes
+// over) and how its cell comes from what a row is made of. A column is one row of its table, so a
+// header cannot go without its cell.
+template <typename Cell, typename... From>
+struct Column
+{
+    SheetColumn header;
+    std::function<Cell(const From&...)> cell;
+};
+
+template <typename Cell, typename... From>
+using Columns = QList<Column<Cell, From...>>;
+
+template <typename Cell, typename... From>
+QList<SheetColumn> headersOf(const Columns<Cell, From...>& columns)
+{
+    QList<SheetColumn> headers;
+    for (const auto& column : columns)
+        headers << column.header;
+    return headers;
+}
+
+template <typename Cell, typename... From>
+QList<Cell> cellsOf(const Columns<Cell, From...>& columns, const std::type_identity_t<From>&... from)
+{
+    QList<Cell> cells;
+    for (const auto& column : columns)
+        cells << column.cell(from...);
+    return cells;
+}
+
+// A sound passport's row is made of what the list shows of it and the resend it is, if any.
+using WorkColumns = Columns<QString, Listed, QString>;
+
 const QString kResendHeader = QStringLiteral("Повтор");
+
+QString resendCell(const Listed&, const QString& resend)
+{
+    return resend;
+}
 
 // The columns of the CSV list, in order; the comment is last but for the resend, added after it
 // so that imports of the older list keep working.
-const QList<SheetColumn>& listColumns()
+const WorkColumns& listColumns()
 {
-    static const QList<SheetColumn> columns = {
-        {QStringLiteral("Файл"), 32},
-        {QStringLiteral("Сохранён (UTC)"), 21},
-        {QStringLiteral("Название"), 40, true},
-        {QStringLiteral("Разделы"), 36},
-        {QStringLiteral("Языки"), 28},
-        {QStringLiteral("Авторы"), 50},
-        {QStringLiteral("Руководители"), 50},
-        {QStringLiteral("Получатель счёта"), 40},
-        {QStringLiteral("Индекс"), 9},
-        {QStringLiteral("Адрес"), 40, true},
-        {QStringLiteral("Телефон"), 18},
-        {QStringLiteral("Эл. почта"), 28},
-        {QStringLiteral("Ширина рисунка"), 16},
-        {QStringLiteral("Высота рисунка"), 16},
-        {QStringLiteral("Подпись к рисунку"), 30, true},
-        {QStringLiteral("Комментарий"), 60, true},
-        {kResendHeader, 40},
+    static const WorkColumns columns = {
+        {{QStringLiteral("Файл")}, [](const Listed& l, const QString&) { return displayPath(l.path); }},
+        {{QStringLiteral("Сохранён (UTC)")}, [](const Listed& l, const QString&) { return utcTime(l.storedSeconds); }},
+        {{QStringLiteral("Название")}, [](const Listed& l, const QString&) { return l.title; }},
+        {{QStringLiteral("Разделы")}, [](const Listed& l, const QString&) { return l.sections; }},
+        {{QStringLiteral("Языки")}, [](const Listed& l, const QString&) { return l.languages; }},
+        {{QStringLiteral("Авторы")}, [](const Listed& l, const QString&) { return l.authors.join(kJoin); }},
+        {{QStringLiteral("Руководители")}, [](const Listed& l, const QString&) { return l.teachers.join(kJoin); }},
+        {{QStringLiteral("Получатель счёта")}, [](const Listed& l, const QString&) { return l.leader; }},
+        {{QStringLiteral("Индекс")}, [](const Listed& l, const QString&) { return l.postIndex; }},
+        {{QStringLiteral("Адрес")}, [](const Listed& l, const QString&) { return l.postAddress; }},
+        {{QStringLiteral("Телефон")}, [](const Listed& l, const QString&) { return l.phone; }},
+        {{QStringLiteral("Эл. почта")}, [](const Listed& l, const QString&) { return l.email; }},
+        {{QStringLiteral("Ширина рисунка")}, [](const Listed& l, const QString&) { return l.pictureWidth; }},
+        {{QStringLiteral("Высота рисунка")}, [](const Listed& l, const QString&) { return l.pictureHeight; }},
+        {{QStringLiteral("Подпись к рисунку")}, [](const Listed& l, const QString&) { return l.pictureCaption; }},
+        {{QStringLiteral("Комментарий")}, [](const Listed& l, const QString&) { return l.notes; }},
+        {{kResendHeader}, resendCell},
     };
     return columns;
 }
@@ -188,83 +229,41 @@ const QList<SheetColumn>& listColumns()
 QStringList passportListHeader()
 {
     QStringList header;
-    for (const SheetColumn& column : listColumns())
+    for (const SheetColumn& column : headersOf(listColumns()))
         header << column.header;
     return header;
 }
 
-// The fields of one sound passport, in the order of the header.
-QStringList csvRow(const Listed& l, const QString& resend)
-{
-    return {displayPath(l.path),
-            utcTime(l.storedSeconds),
-            l.title,
-            l.sections,
-            l.languages,
-            l.authors.join(kJoin),
-            l.teachers.join(kJoin),
-            l.leader,
-            l.postIndex,
-            l.postAddress,
-            l.phone,
-            l.email,
-            l.pictureWidth,
-            l.pictureHeight,
-            l.pictureCaption,
-            l.notes,
-            resend};
-}
-
 // The spreadsheet's list: the CSV's columns with the work's other texts, the time in local time,
 // one person a line.
-QList<SheetColumn> workColumns(int offsetSeconds)
+WorkColumns workColumns(int offsetSeconds)
 {
     return {
-        {QStringLiteral("Файл"), 32},
-        {QStringLiteral("Сохранён (%1)").arg(offsetName(offsetSeconds)), 21},
-        {QStringLiteral("Название"), 40, true},
-        {QStringLiteral("Описание"), 60, true},
-        {QStringLiteral("Технические требования"), 40, true},
-        {QStringLiteral("Руководство"), 60, true},
-        {QStringLiteral("Разделы"), 36, true},
-        {QStringLiteral("Языки"), 28, true},
-        {QStringLiteral("Авторы"), 45, true},
-        {QStringLiteral("Руководители"), 45, true},
-        {QStringLiteral("Получатель счёта"), 40, true},
-        {QStringLiteral("Индекс"), 9},
-        {QStringLiteral("Адрес"), 40, true},
-        {QStringLiteral("Телефон"), 18},
-        {QStringLiteral("Эл. почта"), 28},
-        {QStringLiteral("Ширина рисунка"), 16},
-        {QStringLiteral("Высота рисунка"), 16},
-        {QStringLiteral("Подпись к рисунку"), 30, true},
-        {QStringLiteral("Комментарий"), 60, true},
-        {kResendHeader, 40, true},
+        {{QStringLiteral("Файл"), 32}, [](const Listed& l, const QString&) { return displayPath(l.path); }},
+        {{QStringLiteral("Сохранён (%1)").arg(offsetName(offsetSeconds)), 21},
+         [offsetSeconds](const Listed& l, const QString&) { return localTime(l.storedSeconds, offsetSeconds); }},
+        {{QStringLiteral("Название"), 40, true}, [](const Listed& l, const QString&) { return l.title; }},
+        {{QStringLiteral("Описание"), 60, true}, [](const Listed& l, const QString&) { return l.description; }},
+        {{QStringLiteral("Технические требования"), 40, true},
+         [](const Listed& l, const QString&) { return l.techRequest; }},
+        {{QStringLiteral("Руководство"), 60, true}, [](const Listed& l, const QString&) { return l.manual; }},
+        {{QStringLiteral("Разделы"), 36, true}, [](const Listed& l, const QString&) { return l.sections; }},
+        {{QStringLiteral("Языки"), 28, true}, [](const Listed& l, const QString&) { return l.languages; }},
+        {{QStringLiteral("Авторы"), 45, true}, [](const Listed& l, const QString&) { return l.authors.join(u'\n'); }},
+        {{QStringLiteral("Руководители"), 45, true},
+         [](const Listed& l, const QString&) { return l.teachers.join(u'\n'); }},
+        {{QStringLiteral("Получатель счёта"), 40, true}, [](const Listed& l, const QString&) { return l.leader; }},
+        {{QStringLiteral("Индекс"), 9}, [](const Listed& l, const QString&) { return l.postIndex; }},
+        {{QStringLiteral("Адрес"), 40, true}, [](const Listed& l, const QString&) { return l.postAddress; }},
+        {{QStringLiteral("Телефон"), 18}, [](const Listed& l, const QString&) { return l.phone; }},
+        {{QStringLiteral("Эл. почта"), 28}, [](const Listed& l, const QString&) { return l.email; }},
+        {{QStringLiteral("Ширина рисунка"), 16}, [](const Listed& l, const QString&) { return l.pictureWidth; }},
+        {{QStringLiteral("Высота рисунка"), 16}, [](const Listed& l, const QString&) { return l.pictureHeight; }},
+        {{QStringLiteral("Подпись к рисунку"), 30, true},
+         [](const Listed& l, const QString&) { return l.pictureCaption; }},
+        {{QStringLiteral("Комментарий"), 60, true}, [](const Listed& l, const QString&) { return l.notes; }},
+        {{kResendHeader, 40, true}, resendCell},
     };
-}
-
-QStringList workRow(const Listed& l, const QString& resend, int offsetSeconds)
-{
-    return {displayPath(l.path),
-            localTime(l.storedSeconds, offsetSeconds),
-            l.title,
-            l.description,
-            l.techRequest,
-            l.manual,
-            l.sections,
-            l.languages,
-            l.authors.join(u'\n'),
-            l.teachers.join(u'\n'),
-            l.leader,
-            l.postIndex,
-            l.postAddress,
-            l.phone,
-            l.email,
-            l.pictureWidth,
-            l.pictureHeight,
-            l.pictureCaption,
-            l.notes,
-            resend};
 }
 
 // Works, authors and supervisors per section and language, each work counted once.
@@ -283,19 +282,6 @@ public:
         }
     }
 
-    void write(Spreadsheet& book, int sheet) const
-    {
-        for (int id = 1; id < Sections::kFirstLanguage; ++id) {
-            if (!Sections::catalogueTitle(id).isEmpty())
-                book.append(sheet, row(section(id), m_bySection.value(id)));
-        }
-        for (int i = 0; i <= Sections::kLastLanguage - Sections::kFirstLanguage; ++i)
-            book.append(sheet, row(section(Sections::kFirstLanguage + i), m_byLanguage.at(i)));
-        book.append(sheet, row(QStringLiteral("другой язык"), m_byLanguage.last()));
-        book.append(sheet, row(QStringLiteral("Всего"), m_total));
-    }
-
-private:
     struct Count
     {
         qsizetype works = 0;
@@ -309,33 +295,54 @@ private:
             return *this;
         }
     };
+    // A row of the counts is made of what is counted and its count.
+    using CountColumns = Columns<SheetCell, QString, Count>;
 
-    static QList<SheetCell> row(const QString& what, const Count& count)
+    static const CountColumns& columns()
     {
-        return {what, double(count.works), double(count.authors), double(count.teachers)};
+        static const CountColumns columns = {
+            {{QStringLiteral("Раздел или язык"), 50},
+             [](const QString& what, const Count&) { return SheetCell(what); }},
+            {{QStringLiteral("Работ"), 10, false, true},
+             [](const QString&, const Count& count) { return SheetCell(double(count.works)); }},
+            {{QStringLiteral("Авторов"), 10, false, true},
+             [](const QString&, const Count& count) { return SheetCell(double(count.authors)); }},
+            {{QStringLiteral("Руководителей"), 15, false, true},
+             [](const QString&, const Count& count) { return SheetCell(double(count.teachers)); }},
+        };
+        return columns;
     }
 
+    void write(Spreadsheet& book, int sheet) const
+    {
+        const auto row = [&](const QString& what, const Count& count) {
+            book.append(sheet, cellsOf(columns(), what, count));
+        };
+        for (int id = 1; id < Sections::kFirstLanguage; ++id) {
+            if (!Sections::catalogueTitle(id).isEmpty())
+                row(section(id), m_bySection.value(id));
+        }
+        for (int i = 0; i <= Sections::kLastLanguage - Sections::kFirstLanguage; ++i)
+            row(section(Sections::kFirstLanguage + i), m_byLanguage.at(i));
+        row(QStringLiteral("другой язык"), m_byLanguage.last());
+        row(QStringLiteral("Всего"), m_total);
+    }
+
+private:
     QHash<int, Count> m_bySection;
     QList<Count> m_byLanguage = QList<Count>(4);
     Count m_total;
 };
 
-const QList<SheetColumn>& countColumns()
-{
-    static const QList<SheetColumn> columns = {
-        {QStringLiteral("Раздел или язык"), 50},
-        {QStringLiteral("Работ"), 10, false, true},
-        {QStringLiteral("Авторов"), 10, false, true},
-        {QStringLiteral("Руководителей"), 15, false, true},
-    };
-    return columns;
-}
+// A row of the files that failed is made of the file and its problem.
+using ProblemColumns = Columns<QString, QByteArray, QString>;
 
-const QList<SheetColumn>& problemColumns()
+const ProblemColumns& problemColumns()
 {
-    static const QList<SheetColumn> columns = {
-        {QStringLiteral("Файл"), 50},
-        {QStringLiteral("Ошибка"), 100, true},
+    static const ProblemColumns columns = {
+        {{QStringLiteral("Файл"), 50}, [](const QByteArray& path, const QString&) { return displayPath(path); }},
+        {{QStringLiteral("Ошибка"), 100, true},
+         [](const QByteArray&, const QString& problem) { return displayText(problem); }},
     };
     return columns;
 }
@@ -468,9 +475,9 @@ int listPassports(const PathList& roots, const QByteArray& outputPath, Output& o
     int counts = -1;
     int problems = -1;
     if (book) {
-        works = book->addSheet(QStringLiteral("Работы"), workColumns(offset), {true, true});
-        counts = book->addSheet(QStringLiteral("Сводка"), countColumns());
-        problems = book->addSheet(QStringLiteral("С ошибками"), problemColumns(), {true, false});
+        works = book->addSheet(QStringLiteral("Работы"), headersOf(workColumns(offset)), {true, true});
+        counts = book->addSheet(QStringLiteral("Сводка"), headersOf(Counts::columns()));
+        problems = book->addSheet(QStringLiteral("С ошибками"), headersOf(problemColumns()), {true, false});
     }
 
     // A list that cannot be written is told before every passport has been read for nothing.
@@ -489,7 +496,7 @@ int listPassports(const PathList& roots, const QByteArray& outputPath, Output& o
         err << reportLine(path, problem);
         err.flush();
         if (book)
-            book->append(problems, QStringList{displayPath(path), displayText(problem)});
+            book->append(problems, cellsOf(problemColumns(), path, problem));
     };
     report.sound = [&](const QByteArray& path, const QByteArray& bytes, const ReadPassport& read) {
         keys.append(resendKey(path, bytes, read));
@@ -501,9 +508,10 @@ int listPassports(const PathList& roots, const QByteArray& outputPath, Output& o
 
     if (book) {
         Counts tally;
+        const WorkColumns columns = workColumns(offset);
         for (const Resend& resend : resends) {
             const Listed l = spool.next();
-            book->append(works, workRow(l, resendText(resend), offset));
+            book->append(works, cellsOf(columns, l, resendText(resend)));
             if (resend.kind == Resend::Kind::None)
                 tally.add(l);
         }
@@ -512,7 +520,7 @@ int listPassports(const PathList& roots, const QByteArray& outputPath, Output& o
         return allSound ? kAllSound : kSomeBroken;
     }
     for (const Resend& resend : resends)
-        target << csvRecord(csvRow(spool.next(), resendText(resend)));
+        target << csvRecord(cellsOf(listColumns(), spool.next(), resendText(resend)));
     target.flush();
     if (file)
         file->close();
