@@ -9,9 +9,9 @@ class QLockFile;
 
 // The store's file work (locks, writes, renames, listings, rights) goes straight to the file
 // system, not through the desktop services: whether a lock is stale, a rename lands or a full
-// disk still lets a file go only a real file system can answer, so tests give the store real
-// disks that fail (a full or read-only one of their own, a folder nobody may write) rather than
-// scripted answers. The services only say where the folder is.
+// disk still lets a file go only a real file system can answer, so tests make the store's writes
+// fail for real (a full or read-only disk of their own, a folder nobody may write, a limit on the
+// size of files) rather than script answers. The services only say where the folder is.
 
 // Which drafts are newest: the time their file was last written. The store knows it without
 // reading a draft, so a damaged one is ordered too and how many are looked at in one start is
