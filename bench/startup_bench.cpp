@@ -1,7 +1,8 @@
 // Start-up and closing of the editor beside a blank Qt window, each start a process of its own under
 // the same display, taken in turns: the time from starting the process to the first paint of its
-// window, for a blank QWidget and for the editor (translations, font, windows, draft folder and
-// the dictionaries' thread as the program starts them), the ratio of each pair (median and spread);
+// window, for a blank QWidget and for the editor (the font configuration and the image format
+// plugins read ahead on a second thread, translations, font, windows, draft folder and the
+// dictionaries' thread as the program starts them), the ratio of each pair (median and spread);
 // and the editor's closing, from the window being closed to the process ending.
 //
 //   lumarinda-bench-startup [pairs]
@@ -22,7 +23,9 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -108,11 +111,20 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The editor's child begins what main() begins ahead of the application, and nothing else does.
+    const bool editorStart = argc > 2 && std::strcmp(argv[1], "--child") == 0 && std::strcmp(argv[2], "editor") == 0;
+    std::optional<StartedAhead> fontConfiguration;
+    if (editorStart)
+        fontConfiguration.emplace(readFontConfiguration);
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     const QStringList args = QApplication::arguments();
+    if (editorStart) {
+        const StartedAhead imageFormats(loadImageFormats);
+        return editorChild(application);
+    }
     if (args.value(1) == QLatin1String("--child"))
-        return args.value(2) == QLatin1String("blank") ? blankChild(application) : editorChild(application);
+        return blankChild(application);
 
     const int pairs = std::max(3, args.value(1).toInt() > 0 ? args.value(1).toInt() : 11);
     // The editor's own folders in a place of their own: no draft of a real user is offered.

@@ -40,7 +40,9 @@ int main(int argc, char** argv)
     // After "--" every argument is a path, even one that Qt would take for an option of its own.
     const bool pathsOnly = args.value(0) == "--";
     int qtArgc = pathsOnly ? 1 : argc;
+    const StartedAhead fontConfiguration(readFontConfiguration);
     QApplication application(qtArgc, argv);
+    const StartedAhead imageFormats(loadImageFormats);
     QApplication::setApplicationName(kApplicationTitle);
     // The desktop entry's name lets the taskbar pair the window with the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(LUMARINDA_APP_ID));

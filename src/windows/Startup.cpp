@@ -6,12 +6,15 @@
 #include "windows/WholeCharacters.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <fontconfig/fontconfig.h>
 
 namespace {
 
@@ -21,6 +24,27 @@ const char* const kTahomaFiles[] = {
 };
 
 } // namespace
+
+StartedAhead::StartedAhead(void (*job)()) : m_thread(job) {}
+
+StartedAhead::~StartedAhead()
+{
+    m_thread.join();
+}
+
+void readFontConfiguration()
+{
+    // Qt asks for the same configuration; whichever thread comes second finds it made.
+    FcInit();
+}
+
+void loadImageFormats()
+{
+    // Asking for a handler by format name loads every plugin to ask it; nothing is read.
+    QBuffer nothing;
+    nothing.open(QIODevice::ReadOnly);
+    QImageReader(&nothing, "png").canRead();
+}
 
 void installRussianTranslations(QApplication& application)
 {

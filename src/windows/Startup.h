@@ -3,12 +3,36 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <thread>
 
 class DesktopServices;
 class QApplication;
 class TForm1;
 class TPasport;
 class TSubjects;
+
+// A job of the start-up run on a second thread while the first one connects to the display and
+// builds the windows; waited for when this goes, so that nothing it uses is taken apart under it.
+class StartedAhead
+{
+public:
+    explicit StartedAhead(void (*job)());
+    ~StartedAhead();
+    StartedAhead(const StartedAhead&) = delete;
+    StartedAhead& operator=(const StartedAhead&) = delete;
+
+private:
+    std::thread m_thread;
+};
+
+// The system's font configuration, which the first font waits for otherwise. Needs no application
+// object: begun before it, it runs while the application connects to the display.
+void readFontConfiguration();
+
+// Qt's image format plugins, which the first image Qt reads (the window icon, the style's group box
+// frame) loads otherwise, one library after another, while the window waits. Once the application
+// exists, and waited for before it goes.
+void loadImageFormats();
 
 // Qt's own Russian texts for standard buttons and dialogs, with ours for what its catalogue lacks,
 // and Russian dates and numbers in Qt's own dialogs.
