@@ -1,9 +1,9 @@
 // Start-up and closing of the editor beside a blank Qt window, each start a process of its own under
 // the same display, taken in turns: the time from starting the process to the first paint of its
-// window, for a blank QWidget and for the editor (the font configuration and the image format
-// plugins read ahead on a second thread, translations, font, windows, draft folder and the
-// dictionaries' thread as the program starts them), the ratio of each pair (median and spread);
-// and the editor's closing, from the window being closed to the process ending.
+// window, for a blank QWidget and for the editor (the font configuration, the image format plugins
+// and the painter's threads made ahead on a second thread, translations, font, windows, draft
+// folder and the dictionaries' thread as the program starts them), the ratio of each pair (median
+// and spread); and the editor's closing, from the window being closed to the process ending.
 //
 //   lumarinda-bench-startup [pairs]
 //
@@ -120,7 +120,7 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     const QStringList args = QApplication::arguments();
     if (editorStart) {
-        const StartedAhead imageFormats(loadImageFormats);
+        const StartedAhead firstPaint(prepareFirstPaint);
         return editorChild(application);
     }
     if (args.value(1) == QLatin1String("--child"))

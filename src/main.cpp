@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     int qtArgc = pathsOnly ? 1 : argc;
     const StartedAhead fontConfiguration(readFontConfiguration);
     QApplication application(qtArgc, argv);
-    const StartedAhead imageFormats(loadImageFormats);
+    const StartedAhead firstPaint(prepareFirstPaint);
     QApplication::setApplicationName(kApplicationTitle);
     // The desktop entry's name lets the taskbar pair the window with the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(LUMARINDA_APP_ID));

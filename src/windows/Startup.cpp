@@ -13,6 +13,8 @@
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTranslator>
 #include <fontconfig/fontconfig.h>
 
@@ -38,12 +40,26 @@ void readFontConfiguration()
     FcInit();
 }
 
-void loadImageFormats()
+void prepareFirstPaint()
 {
     // Asking for a handler by format name loads every plugin to ask it; nothing is read.
     QBuffer nothing;
     nothing.open(QIODevice::ReadOnly);
     QImageReader(&nothing, "png").canRead();
+    // Each task waits until all have begun, so that every thread the pool may have is made.
+    QThreadPool* const pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    QSemaphore begun;
+    QSemaphore go;
+    for (int i = 0; i < threads; ++i) {
+        pool->start([&begun, &go] {
+            begun.release();
+            go.acquire();
+        });
+    }
+    begun.acquire(threads);
+    go.release(threads);
+    pool->waitForDone();
 }
 
 void installRussianTranslations(QApplication& application)

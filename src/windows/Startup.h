@@ -29,10 +29,12 @@ private:
 // object: begun before it, it runs while the application connects to the display.
 void readFontConfiguration();
 
-// Qt's image format plugins, which the first image Qt reads (the window icon, the style's group box
-// frame) loads otherwise, one library after another, while the window waits. Once the application
-// exists, and waited for before it goes.
-void loadImageFormats();
+// What the first paint waits for otherwise: Qt's image format plugins, which the first image Qt
+// reads (the window icon, the style's group box frame) loads one library after another, and the
+// threads of Qt's global pool, among which the painter shares the filling of every tall shape
+// (the tab page's frame, the group boxes). Once the application exists, and waited for before it
+// goes; the threads stay in the pool.
+void prepareFirstPaint();
 
 // Qt's own Russian texts for standard buttons and dialogs, with ours for what its catalogue lacks,
 // and Russian dates and numbers in Qt's own dialogs.
