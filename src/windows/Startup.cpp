@@ -17,6 +17,7 @@
 #include <QThreadPool>
 #include <QTranslator>
 #include <fontconfig/fontconfig.h>
+#include <system_error>
 
 namespace {
 
@@ -27,11 +28,19 @@ const char* const kTahomaFiles[] = {
 
 } // namespace
 
-StartedAhead::StartedAhead(void (*job)()) : m_thread(job) {}
+StartedAhead::StartedAhead(void (*job)())
+{
+    // Without a second thread the first one does the same when it comes to it.
+    try {
+        m_thread = std::thread(job);
+    } catch (const std::system_error&) {
+    }
+}
 
 StartedAhead::~StartedAhead()
 {
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void readFontConfiguration()
