@@ -16,10 +16,13 @@
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QTranslator>
+#include <algorithm>
 #include <fontconfig/fontconfig.h>
 #include <system_error>
 
 namespace {
+
+constexpr int kPainterThreadsAtMost = 8;
 
 const char* const kTahomaFiles[] = {
     "/usr/share/wine/fonts/tahoma.ttf",
@@ -55,9 +58,10 @@ void prepareFirstPaint()
     QBuffer nothing;
     nothing.open(QIODevice::ReadOnly);
     QImageReader(&nothing, "png").canRead();
-    // Each task waits until all have begun, so that every thread the pool may have is made.
+    // Each task waits until all have begun, so that every thread the painter can use is made: it
+    // fills a shape in parts of 64 lines, and the tallest shape of the window has fewer than 512.
     QThreadPool* const pool = QThreadPool::globalInstance();
-    const int threads = pool->maxThreadCount();
+    const int threads = std::min(pool->maxThreadCount(), kPainterThreadsAtMost);
     QSemaphore begun;
     QSemaphore go;
     for (int i = 0; i < threads; ++i) {
