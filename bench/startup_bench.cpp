@@ -1,10 +1,10 @@
 // Start-up and closing of the editor beside a blank Qt window, each start a process of its own under
 // the same display, taken in turns: the time from starting the process to the first paint of its
 // window, for a blank QWidget and for the editor (the font configuration, the image format plugins
-// and the painter's threads made ahead on a second thread, translations, font, windows, the offer
-// of drafts left in the draft folder and the dictionaries' thread as the program starts them; the
-// window icon, which only the program carries, aside), the ratio of each pair (median and spread);
-// and the editor's closing, from the window being closed to the process ending.
+// and the painter's threads made ahead on a second thread, window icon, translations, font, windows,
+// the offer of drafts left in the draft folder and the dictionaries' thread as the program starts
+// them), the ratio of each pair (median and spread); and the editor's closing, from the window being
+// closed to the process ending.
 //
 //   lumarinda-bench-startup [pairs]
 //
@@ -76,6 +76,7 @@ int blankChild(QApplication& application)
 // The editor as main() starts it; once shown, its window is closed and the process ends.
 int editorChild(QApplication& application)
 {
+    installWindowIcon();
     installRussianTranslations(application);
     installApplicationFont();
     QtDesktopServices services;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -73,6 +74,14 @@ void prepareFirstPaint()
     begun.acquire(threads);
     go.release(threads);
     pool->waitForDone();
+}
+
+void installWindowIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 }
 
 void installRussianTranslations(QApplication& application)

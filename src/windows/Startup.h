@@ -36,6 +36,10 @@ void readFontConfiguration();
 // goes; the threads stay in the pool.
 void prepareFirstPaint();
 
+// The window carries its own copy of the icon, from the program's resources (:/icons/<size>.png):
+// a theme lookup may find only the SVG, which needs a plugin.
+void installWindowIcon();
+
 // Qt's own Russian texts for standard buttons and dialogs, with ours for what its catalogue lacks,
 // and Russian dates and numbers in Qt's own dialogs.
 void installRussianTranslations(QApplication& application);
