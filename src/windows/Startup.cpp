@@ -19,11 +19,13 @@
 #include <QTranslator>
 #include <algorithm>
 #include <fontconfig/fontconfig.h>
+#include <memory>
 #include <system_error>
 
 namespace {
 
 constexpr int kPainterThreadsAtMost = 8;
+constexpr int kPainterThreadsWaitMs = 2000;
 
 const char* const kTahomaFiles[] = {
     "/usr/share/wine/fonts/tahoma.ttf",
@@ -61,19 +63,24 @@ void prepareFirstPaint()
     QImageReader(&nothing, "png").canRead();
     // Each task waits until all have begun, so that every thread the painter can use is made: it
     // fills a shape in parts of 64 lines, and the tallest shape of the window has fewer than 512.
+    // The tasks own what they wait on, and the wait is bounded: a thread the pool fails to make
+    // leaves its task unrun, and the start goes on without it.
+    struct Meeting
+    {
+        QSemaphore begun;
+        QSemaphore go;
+    };
+    const auto meeting = std::make_shared<Meeting>();
     QThreadPool* const pool = QThreadPool::globalInstance();
     const int threads = std::min(pool->maxThreadCount(), kPainterThreadsAtMost);
-    QSemaphore begun;
-    QSemaphore go;
     for (int i = 0; i < threads; ++i) {
-        pool->start([&begun, &go] {
-            begun.release();
-            go.acquire();
+        pool->start([meeting] {
+            meeting->begun.release();
+            meeting->go.acquire();
         });
     }
-    begun.acquire(threads);
-    go.release(threads);
-    pool->waitForDone();
+    meeting->begun.tryAcquire(threads, kPainterThreadsWaitMs);
+    meeting->go.release(threads);
 }
 
 void installWindowIcon()
