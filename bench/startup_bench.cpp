@@ -1,8 +1,10 @@
 // Start-up and closing of the editor beside a blank Qt window, each start a process of its own under
 // the same display, taken in turns: the time from starting the process to the first paint of its
-// window, for a blank QWidget and for the editor (translations, font, windows, draft folder and
-// the dictionaries' thread as the program starts them), the ratio of each pair (median and spread);
-// and the editor's closing, from the window being closed to the process ending.
+// window, for a blank QWidget and for the editor (the font configuration, the image format plugins
+// and the painter's threads made ahead on a second thread, window icon, translations, font, windows,
+// the offer of drafts left in the draft folder and the dictionaries' thread as the program starts
+// them), the ratio of each pair (median and spread); and the editor's closing, from the window being
+// closed to the process ending.
 //
 //   lumarinda-bench-startup [pairs]
 //
@@ -22,7 +24,9 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -72,6 +76,7 @@ int blankChild(QApplication& application)
 // The editor as main() starts it; once shown, its window is closed and the process ends.
 int editorChild(QApplication& application)
 {
+    installWindowIcon();
     installRussianTranslations(application);
     installApplicationFont();
     QtDesktopServices services;
@@ -85,6 +90,7 @@ int editorChild(QApplication& application)
     });
     windows.Pasport->installEventFilter(&firstPaint);
     windows.Pasport->show();
+    openPassportFromArguments(*windows.Pasport, {});
     return application.exec();
 }
 
@@ -108,11 +114,20 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The editor's child begins what main() begins ahead of the application, and nothing else does.
+    const bool editorStart = argc > 2 && std::strcmp(argv[1], "--child") == 0 && std::strcmp(argv[2], "editor") == 0;
+    std::optional<StartedAhead> fontConfiguration;
+    if (editorStart)
+        fontConfiguration.emplace(readFontConfiguration);
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     const QStringList args = QApplication::arguments();
+    if (editorStart) {
+        const StartedAhead firstPaint(prepareFirstPaint);
+        return editorChild(application);
+    }
     if (args.value(1) == QLatin1String("--child"))
-        return args.value(2) == QLatin1String("blank") ? blankChild(application) : editorChild(application);
+        return blankChild(application);
 
     const int pairs = std::max(3, args.value(1).toInt() > 0 ? args.value(1).toInt() : 11);
     // The editor's own folders in a place of their own: no draft of a real user is offered.

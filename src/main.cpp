@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QIcon>
 #include <QSessionManager>
 #include <csignal>
 #include <cstdio>
@@ -40,15 +39,13 @@ int main(int argc, char** argv)
     // After "--" every argument is a path, even one that Qt would take for an option of its own.
     const bool pathsOnly = args.value(0) == "--";
     int qtArgc = pathsOnly ? 1 : argc;
+    const StartedAhead fontConfiguration(readFontConfiguration);
     QApplication application(qtArgc, argv);
+    const StartedAhead firstPaint(prepareFirstPaint);
     QApplication::setApplicationName(kApplicationTitle);
     // The desktop entry's name lets the taskbar pair the window with the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(LUMARINDA_APP_ID));
-    // The window carries its own copy: a theme lookup may find only the SVG, which needs a plugin.
-    QIcon icon;
-    for (int size : {16, 32, 48, 256})
-        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
+    installWindowIcon();
     installRussianTranslations(application);
     installApplicationFont();
 

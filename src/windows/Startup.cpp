@@ -6,14 +6,26 @@
 #include "windows/WholeCharacters.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTranslator>
+#include <algorithm>
+#include <fontconfig/fontconfig.h>
+#include <memory>
+#include <system_error>
 
 namespace {
+
+constexpr int kPainterThreadsAtMost = 8;
+constexpr int kPainterThreadsWaitMs = 2000;
 
 const char* const kTahomaFiles[] = {
     "/usr/share/wine/fonts/tahoma.ttf",
@@ -21,6 +33,63 @@ const char* const kTahomaFiles[] = {
 };
 
 } // namespace
+
+StartedAhead::StartedAhead(void (*job)())
+{
+    // Without a second thread the first one does the same when it comes to it.
+    try {
+        m_thread = std::thread(job);
+    } catch (const std::system_error&) {
+    }
+}
+
+StartedAhead::~StartedAhead()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void readFontConfiguration()
+{
+    // Qt asks for the same configuration; whichever thread comes second finds it made.
+    FcInit();
+}
+
+void prepareFirstPaint()
+{
+    // Asking for a handler by format name loads every plugin to ask it; nothing is read.
+    QBuffer nothing;
+    nothing.open(QIODevice::ReadOnly);
+    QImageReader(&nothing, "png").canRead();
+    // Each task waits until all have begun, so that every thread the painter can use is made: it
+    // fills a shape in parts of 64 lines, and the tallest shape of the window has fewer than 512.
+    // The tasks own what they wait on, and the wait is bounded: a thread the pool fails to make
+    // leaves its task unrun, and the start goes on without it.
+    struct Meeting
+    {
+        QSemaphore begun;
+        QSemaphore go;
+    };
+    const auto meeting = std::make_shared<Meeting>();
+    QThreadPool* const pool = QThreadPool::globalInstance();
+    const int threads = std::min(pool->maxThreadCount(), kPainterThreadsAtMost);
+    for (int i = 0; i < threads; ++i) {
+        pool->start([meeting] {
+            meeting->begun.release();
+            meeting->go.acquire();
+        });
+    }
+    meeting->begun.tryAcquire(threads, kPainterThreadsWaitMs);
+    meeting->go.release(threads);
+}
+
+void installWindowIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+}
 
 void installRussianTranslations(QApplication& application)
 {
