@@ -1,0 +1,21 @@
+// Any bytes read by the libxml2 reader and by the QXmlStreamReader reader it replaces: the same
+// tree or the same refusal, word for word.
+
+#include "FuzzCheck.h"
+#include "core/passport/QtXmlTree.h"
+
+#include <QByteArray>
+#include <cstdint>
+#include <cstdio>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > 1 << 16)
+        return 0;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    if (const std::optional<QString> difference = xmlTreeDifference(bytes)) {
+        std::fprintf(stderr, "%s\n", difference->toUtf8().constData());
+        FUZZ_CHECK(!"the readers differ");
+    }
+    return 0;
+}
