@@ -239,6 +239,13 @@ void PassportReaderTest::roundTrip_data()
     memos.techRequest = QStringLiteral("\t  ");
     QTest::newRow("CR LF, tabs and emoji in the memos") << memos << PassportDocumentKind::Saved;
 
+    // U+FEFF, of which a byte order mark is made, where a text, a value or a line begins.
+    PassportSnapshot marks = plainPassport();
+    marks.title = QStringLiteral("\uFEFFМаятник");
+    marks.description = QStringLiteral("\uFEFFОпыт\r\n\uFEFFс маятником");
+    marks.email = QStringLiteral("\uFEFF");
+    QTest::newRow("texts that begin with U+FEFF") << marks << PassportDocumentKind::Saved;
+
     PassportSnapshot tall = plainPassport();
     setPicture(tall, 1, 300, QString());
     QTest::newRow("1 x 300 picture without a caption") << tall << PassportDocumentKind::Saved;

@@ -11,6 +11,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstring>
+#include <libxml/parser.h>
 
 namespace {
 
@@ -219,21 +220,21 @@ QString outcome(XmlElement (*parse)(const QByteArray&), const QByteArray& bytes)
     }
 }
 
-// A start tag declaring one prefix twice: QXmlStreamReader let it pass, though XML allows an
-// attribute once in a tag; libxml2 refuses it.
-bool repeatsNamespaceDeclaration(const QByteArray& bytes)
+void ignoreError(void*, xmlErrorPtr) {}
+
+// A third opinion where the old reader took what the new one refuses: libxml2's own document
+// parse. QXmlStreamReader let pass a prefix declared twice in one tag, a name with characters no
+// name may hold after "xmlns", a forbidden character right after a processing instruction's target.
+bool isWellFormedToLibxml2(const QByteArray& bytes)
 {
-    static const QRegularExpression tag(QStringLiteral(R"(<[^<>!?/][^<>]*>)"));
-    static const QRegularExpression declaration(QStringLiteral(R"(\s(xmlns(?::[^\s=]+)?)\s*=)"));
-    const QString text = QString::fromUtf8(bytes);
-    for (const QRegularExpressionMatch& found : tag.globalMatch(text)) {
-        QStringList names;
-        for (const QRegularExpressionMatch& name : declaration.globalMatch(found.captured()))
-            names.append(name.captured(1));
-        if (names.removeDuplicates() > 0)
-            return true;
-    }
-    return false;
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    context->sax->serror = ignoreError;
+    xmlDocPtr document = xmlCtxtReadMemory(context, bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                                           XML_PARSE_NONET | XML_PARSE_HUGE);
+    const bool wellFormed = document && context->wellFormed && context->nsWellFormed;
+    xmlFreeDoc(document);
+    xmlFreeParserCtxt(context);
+    return wellFormed;
 }
 
 } // namespace
@@ -244,8 +245,23 @@ std::optional<QString> xmlTreeDifference(const QByteArray& bytes)
     const QString ours = outcome(parseXmlTree, bytes);
     if (old == ours)
         return std::nullopt;
+    // A document type declaration is refused whole, faults in it or not.
+    if (old.startsWith(QStringLiteral("refused: Текст файла не является")) &&
+        ours == QStringLiteral("refused: Файл содержит объявление типа документа или ссылку на сущность") &&
+        bytes.contains("<!DOCTYPE"))
+        return std::nullopt;
     if (!old.startsWith(QLatin1String("refused: ")) &&
-        ours.startsWith(QStringLiteral("refused: Текст файла не является")) && repeatsNamespaceDeclaration(bytes))
+        ours.startsWith(QStringLiteral("refused: Текст файла не является")) && !isWellFormedToLibxml2(bytes))
         return std::nullopt;
     return QStringLiteral("QXmlStreamReader: %1\nlibxml2: %2").arg(old.left(2000), ours.left(2000));
+}
+
+bool differsInPlaceOnly(const QString& difference)
+{
+    static const QRegularExpression place(QStringLiteral(R"(\(строка \d+, позиция \d+\))"));
+    const QStringList lines = difference.split(u'\n');
+    const QString notXml = QStringLiteral("refused: Текст файла не является правильным документом XML");
+    return lines.size() == 2 && lines.at(0).contains(notXml) && lines.at(1).contains(notXml) &&
+           QString(lines.at(0)).remove(QStringLiteral("QXmlStreamReader: ")).remove(place) ==
+               QString(lines.at(1)).remove(QStringLiteral("libxml2: ")).remove(place);
 }

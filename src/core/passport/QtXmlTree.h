@@ -13,3 +13,6 @@ XmlElement parseXmlTreeWithQt(const QByteArray& bytes);
 // What the two readers make of `bytes`, when they differ: both results written out; nothing
 // when they build the same tree or refuse with the same message.
 std::optional<QString> xmlTreeDifference(const QByteArray& bytes);
+
+// Whether a difference is only in the place named by the refusal of XML that is not well-formed.
+bool differsInPlaceOnly(const QString& difference);

@@ -237,9 +237,19 @@ qsizetype oldReadersOffset(const QByteArray& bytes, int code, qsizetype offset)
     }
 }
 
+// QString::fromUtf8 takes a leading U+FEFF for a byte order mark and drops it; in a name, a value or
+// a piece of text it is a character like any other.
+QString fromUtf8(const char* text, qsizetype size)
+{
+    if (size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0)
+        return QChar(0xFEFF) + fromUtf8(text + 3, size - 3);
+    return QString::fromUtf8(text, size);
+}
+
 QString fromXml(const xmlChar* text)
 {
-    return QString::fromUtf8(reinterpret_cast<const char*>(text));
+    const auto* chars = reinterpret_cast<const char*>(text);
+    return fromUtf8(chars, static_cast<qsizetype>(std::strlen(chars)));
 }
 
 QString qualified(const xmlChar* uri, const xmlChar* prefix, const xmlChar* localName)
@@ -265,10 +275,10 @@ void appendText(XmlElement& node, const char* text, qsizetype size)
         units += utf16Units(lead);
         kept += sequenceLength(lead);
     }
-    node.text += QString::fromUtf8(text, kept);
+    node.text += fromUtf8(text, kept);
     if (kept < size && units < room) {
         // A character of two units where one is left: its first half is kept, as QString::left keeps it.
-        node.text += QString::fromUtf8(text + kept, sequenceLength(static_cast<unsigned char>(text[kept]))).front();
+        node.text += fromUtf8(text + kept, sequenceLength(static_cast<unsigned char>(text[kept]))).front();
     }
     if (!node.droppedNonBlank && kept < size)
         node.droppedNonBlank = !std::all_of(text + kept, text + size, isXmlSpace);
@@ -328,7 +338,7 @@ public:
             const auto* value = reinterpret_cast<const char*>(attribute[3]);
             const auto* valueEnd = reinterpret_cast<const char*>(attribute[4]);
             node->attributes.append(
-                {qualified(attribute[2], attribute[1], attribute[0]), QString::fromUtf8(value, valueEnd - value)});
+                {qualified(attribute[2], attribute[1], attribute[0]), fromUtf8(value, valueEnd - value)});
         }
         m_open.push_back(node);
     }
@@ -359,6 +369,8 @@ public:
         return std::clamp<qsizetype>(static_cast<qsizetype>(input->consumed) + (input->cur - input->base), 0,
                                      m_bytes.size());
     }
+
+    bool inDocumentType() const { return m_context->inSubset != 0; }
 
     void refuseAt(int code)
     {
@@ -436,7 +448,8 @@ void onStartDocument(void* context)
     builderOf(context).startDocument();
 }
 
-// The whole document type declaration has been read (the old reader refused it there too).
+// A document type declaration is refused where its name ends, before any of its subset is read:
+// nothing in it is declared, fetched or expanded.
 void onDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
 {
     TreeBuilder& builder = builderOf(context);
@@ -456,6 +469,9 @@ void onError(void* context, xmlErrorPtr error)
 {
     if (!error || error->level < XML_ERR_ERROR)
         return;
+    // A fault in the name of a document type is the type's refusal all the same.
+    if (builderOf(context).inDocumentType())
+        builderOf(context).refuse(typeDeclaration());
     builderOf(context).refuseAt(error->code);
 }
 
@@ -469,7 +485,7 @@ xmlSAXHandler treeHandler()
     handler.characters = onCharacters;
     handler.ignorableWhitespace = onCharacters;
     handler.cdataBlock = onCharacters;
-    handler.externalSubset = onDocumentType;
+    handler.internalSubset = onDocumentType;
     handler.reference = onReference;
     handler.serror = onError;
     return handler;
@@ -479,9 +495,10 @@ xmlSAXHandler treeHandler()
 // declared to it (the handler keeps no declaration, and a document type is refused), so only the
 // predefined ones are replaced. HUGE lifts libxml2's own limits on depth and on the length of a
 // name, text or attribute: the file's size bounds them, as it did for QXmlStreamReader.
-// The encoding declared is checked against the bytes, which are UTF-8, and never acted on.
+// The encoding declared is checked against the bytes, which are UTF-8, and never acted on. Names
+// are those of XML 1.0 before its fifth edition, as the old reader, QXmlStreamReader, took them.
 const int kParseOptions =
-    XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
+    XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC | XML_PARSE_OLD10;
 
 } // namespace
 
@@ -509,6 +526,10 @@ XmlElement parseXmlTree(const QByteArray& bytes)
         ~ContextFree()
         {
             context->sax = own;
+            // libxml2 keeps the entities of a document type in a document of its own even when
+            // the handler takes none (for expat's sake); the type is refused, the document freed.
+            if (context->myDoc)
+                xmlFreeDoc(context->myDoc);
             xmlFreeParserCtxt(context);
         }
     } owner{context, context->sax};
