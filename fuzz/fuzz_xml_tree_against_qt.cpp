@@ -17,13 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     if (const std::optional<QString> difference = xmlTreeDifference(bytes)) {
         std::fprintf(stderr, "%s\n", difference->toUtf8().constData());
-        // Places that differ are kept for a look, when asked; a different verdict or wording ends the run.
-        const QByteArray places = qgetenv("LUMARINDA_PLACE_DIFFERENCES");
-        if (!places.isEmpty() && differsInPlaceOnly(*difference)) {
-            QFile kept(QString::fromLocal8Bit(places) + u'/' +
-                       QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()));
-            if (kept.open(QIODevice::WriteOnly))
-                kept.write(bytes);
+        // A place that differs is kept for a look, when asked; a different verdict or wording ends the run.
+        if (differsInPlaceOnly(*difference)) {
+            if (const QByteArray places = qgetenv("LUMARINDA_PLACE_DIFFERENCES"); !places.isEmpty()) {
+                QFile kept(QString::fromLocal8Bit(places) + u'/' +
+                           QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()));
+                if (kept.open(QIODevice::WriteOnly))
+                    kept.write(bytes);
+            }
             return 0;
         }
         FUZZ_CHECK(!"the readers differ");
