@@ -223,14 +223,15 @@ QString outcome(XmlElement (*parse)(const QByteArray&), const QByteArray& bytes)
 void ignoreError(void*, xmlErrorPtr) {}
 
 // A third opinion where the old reader took what the new one refuses: libxml2's own document
-// parse. QXmlStreamReader let pass a prefix declared twice in one tag, a name with characters no
-// name may hold after "xmlns", a forbidden character right after a processing instruction's target.
+// parse, names as XML 1.0 before its fifth edition. QXmlStreamReader let pass a prefix declared
+// twice in one tag, an attribute name with characters no name may hold (a leading U+FEFF, "@"
+// after "xmlns"), a forbidden character right after a processing instruction's target.
 bool isWellFormedToLibxml2(const QByteArray& bytes)
 {
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     context->sax->serror = ignoreError;
     xmlDocPtr document = xmlCtxtReadMemory(context, bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                                           XML_PARSE_NONET | XML_PARSE_HUGE);
+                                           XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_OLD10);
     const bool wellFormed = document && context->wellFormed && context->nsWellFormed;
     xmlFreeDoc(document);
     xmlFreeParserCtxt(context);
