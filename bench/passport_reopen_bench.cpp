@@ -11,6 +11,7 @@
 #include "Timing.h"
 #include "core/passport/PassportDocument.h"
 #include "core/passport/PassportReader.h"
+#include "core/passport/XmlTree.h"
 #include "core/shell/Failure.h"
 
 #include <QFile>
@@ -97,6 +98,10 @@ int main(int argc, char** argv)
         std::printf("largest passport: %lld bytes, %d runs\n", static_cast<long long>(file.size()), runs);
 
         report("readPassportDocument", timed(runs, [&](int) { readPassportDocument(file); }));
+        // Where the time goes: the tree alone, and the reading with the picture only checked.
+        report("  parseXmlTree alone", timed(runs, [&](int) { parseXmlTree(file); }));
+        report("  the picture checked, not decoded",
+               timed(runs, [&](int) { readPassportDocument(file, nullptr, PictureReading::Checked); }));
         report("readPassportFile", timed(runs, [&](int) { readPassportFile(path); }));
         report("read + build + serialise again", timed(runs, [&](int) {
                    const ReadPassport read = readPassportDocument(file);
