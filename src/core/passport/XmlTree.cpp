@@ -500,6 +500,23 @@ xmlSAXHandler treeHandler()
 const int kParseOptions =
     XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC | XML_PARSE_OLD10;
 
+// The bytes not yet handed to the parser.
+struct Unread
+{
+    const char* data;
+    qsizetype size;
+};
+
+int readBlock(void* context, char* buffer, int length)
+{
+    auto& unread = *static_cast<Unread*>(context);
+    const auto count = static_cast<int>(std::min<qsizetype>(std::max(length, 0), unread.size));
+    std::memcpy(buffer, unread.data, static_cast<std::size_t>(count));
+    unread.data += count;
+    unread.size -= count;
+    return count;
+}
+
 } // namespace
 
 XmlElement parseXmlTree(const QByteArray& bytes)
@@ -538,8 +555,10 @@ XmlElement parseXmlTree(const QByteArray& bytes)
     TreeBuilder builder(context, bytes);
     context->sax = &handler;
     context->userData = &builder;
-    xmlParserInputBufferPtr buffer =
-        xmlParserInputBufferCreateMem(bytes.constData(), static_cast<int>(bytes.size()), XML_CHAR_ENCODING_NONE);
+    // Handed over a block at a time, as from a file: the parser keeps a window of the bytes, never a
+    // copy of them all (a static buffer would be one, but libxml2 2.9 shrinks it wrongly).
+    Unread unread{bytes.constData(), bytes.size()};
+    xmlParserInputBufferPtr buffer = xmlParserInputBufferCreateIO(readBlock, nullptr, &unread, XML_CHAR_ENCODING_NONE);
     if (!buffer)
         throw std::bad_alloc();
     xmlParserInputPtr input = xmlNewIOInputStream(context, buffer, XML_CHAR_ENCODING_NONE);
