@@ -239,6 +239,13 @@ void PassportReaderTest::roundTrip_data()
     memos.techRequest = QStringLiteral("\t  ");
     QTest::newRow("CR LF, tabs and emoji in the memos") << memos << PassportDocumentKind::Saved;
 
+    // U+FEFF, of which a byte order mark is made, where a text, a value or a line begins.
+    PassportSnapshot marks = plainPassport();
+    marks.title = QStringLiteral("\uFEFFМаятник");
+    marks.description = QStringLiteral("\uFEFFОпыт\r\n\uFEFFс маятником");
+    marks.email = QStringLiteral("\uFEFF");
+    QTest::newRow("texts that begin with U+FEFF") << marks << PassportDocumentKind::Saved;
+
     PassportSnapshot tall = plainPassport();
     setPicture(tall, 1, 300, QString());
     QTest::newRow("1 x 300 picture without a caption") << tall << PassportDocumentKind::Saved;
@@ -596,6 +603,17 @@ void PassportReaderTest::badFilesAreRefused_data()
     QTest::newRow("undeclared entity") << QByteArray("<lumarinda>\n<work>&nbsp;</work></lumarinda>")
                                        << "Текст файла не является правильным документом XML (строка 2, позиция 12)"
                                        << Schema::Refuses;
+    QTest::newRow("document type whose name is no name")
+        << QByteArray("<!DOCTYPE `>") + file.mid(file.indexOf("<lumarinda>"))
+        << "Файл содержит объявление типа документа или ссылку на сущность" << Schema::Refuses;
+
+    // Not XML, though QXmlStreamReader, which read the files before libxml2, let them pass
+    QTest::newRow("prefix declared twice in one tag")
+        << QByteArray("<lumarinda xmlns:p=\"u\" xmlns:p=\"v\"><work/></lumarinda>")
+        << "Текст файла не является правильным документом XML (строка 1, позиция 35)" << Schema::Refuses;
+    QTest::newRow("attribute name beginning with U+FEFF")
+        << QByteArray("<lumarinda \xEF\xBB\xBFx=\"1\"><work/></lumarinda>")
+        << "Текст файла не является правильным документом XML (строка 1, позиция 12)" << Schema::Refuses;
 
     // People
     QTest::newRow("wrong check code")

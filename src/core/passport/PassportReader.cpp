@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <limits>
 #include <optional>
@@ -455,6 +456,66 @@ RgbPicture decodedPicture(const QByteArray& jpeg, int width, int height, Picture
     return std::move(decoded.picture);
 }
 
+// The picture's bytes from its Base64, line feeds left out: the alphabet alone, "=" only as the
+// last one or two characters, a multiple of four in all (what Qt's decoder took with
+// AbortOnBase64DecodingErrors), decoded in one pass with no copy of the text.
+std::optional<QByteArray> pictureBytes(QStringView base64)
+{
+    static constexpr std::array<signed char, 128> kValue = [] {
+        std::array<signed char, 128> value{};
+        value.fill(-1);
+        for (int i = 0; i < 26; ++i) {
+            value['A' + i] = static_cast<signed char>(i);
+            value['a' + i] = static_cast<signed char>(26 + i);
+        }
+        for (int i = 0; i < 10; ++i)
+            value['0' + i] = static_cast<signed char>(52 + i);
+        value['+'] = 62;
+        value['/'] = 63;
+        return value;
+    }();
+    QByteArray bytes(base64.size() / 4 * 3 + 3, Qt::Uninitialized);
+    char* out = bytes.data();
+    quint32 group = 0;
+    int inGroup = 0;
+    int pads = 0;
+    qsizetype letters = 0;
+    for (const QChar letter : base64) {
+        const char16_t c = letter.unicode();
+        if (c == u'\n')
+            continue;
+        ++letters;
+        if (c == u'=' || pads > 0) {
+            if (c != u'=')
+                return std::nullopt;
+            ++pads;
+            continue;
+        }
+        const int value = c < kValue.size() ? kValue[c] : -1;
+        if (value < 0)
+            return std::nullopt;
+        group = group << 6 | static_cast<quint32>(value);
+        if (++inGroup == 4) {
+            *out++ = static_cast<char>(group >> 16);
+            *out++ = static_cast<char>(group >> 8);
+            *out++ = static_cast<char>(group);
+            group = 0;
+            inGroup = 0;
+        }
+    }
+    if (letters % 4 != 0 || pads > 2)
+        return std::nullopt;
+    // With the letters a multiple of four, one pad leaves three letters and two pads two.
+    if (inGroup == 3) {
+        *out++ = static_cast<char>(group >> 10);
+        *out++ = static_cast<char>(group >> 2);
+    } else if (inGroup == 2) {
+        *out++ = static_cast<char>(group >> 4);
+    }
+    bytes.truncate(out - bytes.constData());
+    return bytes;
+}
+
 void readPicture(const XmlElement& img, ReadPassport& read, PictureReading reading)
 {
     checkEmpty(img);
@@ -470,12 +531,8 @@ void readPicture(const XmlElement& img, ReadPassport& read, PictureReading readi
         throw badValue(img, "title", *caption);
 
     const QString base64 = src.mid(kPictureUriPrefix.size());
-    QByteArray letters = base64.toLatin1();
-    letters.replace('\n', QByteArray());
-    const auto decoded =
-        QByteArray::fromBase64Encoding(letters, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
-    // toLatin1 turns anything beyond Latin-1 into "?", which no decoder accepts.
-    if (!decoded || letters.size() % 4 != 0)
+    const std::optional<QByteArray> decoded = pictureBytes(base64);
+    if (!decoded)
         throw Failure(QStringLiteral("Текст картинки в Base64 поврежден"));
     RgbPicture picture = decodedPicture(*decoded, width, height, reading);
 
